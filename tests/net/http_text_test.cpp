@@ -1,0 +1,201 @@
+// The pure pieces under the client: URL cutting, the request text, reading a
+// response, the SOCKS message bytes and the response buffer.
+
+#include "net/http_request_text.h"
+#include "net/http_response.h"
+#include "net/http_url.h"
+#include "net/response_buffer.h"
+#include "net/socks.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace chronvale {
+namespace {
+
+TEST(HttpUrl, CutsHostAndPort) {
+    struct Case {
+        const char* url;
+        const char* host;
+        int port;
+    };
+    const Case cases[] = {
+        {"http://example.com/a/b", "example.com", 80},
+        {"http://example.com:8080/a", "example.com", 8080},
+        {"HTTP://Example.com:0/", "Example.com", 80},
+        {"http://example.com:99999/", "example.com", 80},
+        {"http://user:secret@example.com:81/x", "example.com", 81},
+        {"http://example.com?q=1", "example.com", 80},
+        {"http://example.com#top", "example.com", 80},
+        {"http://a\\b/", "a", 80},
+        {"example.com:82", "example.com", 82},
+        {"", "", 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(urlHost(c.url), c.host);
+        EXPECT_EQ(urlPort(c.url), c.port);
+    }
+    EXPECT_EQ(urlHost("http://" + std::string(5000, 'h')).size(), 1023u);
+    EXPECT_TRUE(isNumericHost("127.0.0.1"));
+    EXPECT_FALSE(isNumericHost("127.0.0.1a"));
+    EXPECT_FALSE(isNumericHost(""));
+}
+
+TEST(HttpUrl, ChoosesTheRequestTarget) {
+    struct Case {
+        const char* url;
+        const char* direct;
+        const char* proxied;
+    };
+    const Case cases[] = {
+        {"http://h", "/", "http://h/"},
+        {"http://h/", "/", "http://h/"},
+        {"http://h:81/p/q.php?x=1#frag", "/p/q.php?x=1", "http://h:81/p/q.php?x=1"},
+        {"http://h#a/b", "/", "http://h/"},
+        {"http://h/t?time=12:00", "/t?time=12", "http://h/t?time=12:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(requestTarget(c.url, false), c.direct);
+        EXPECT_EQ(requestTarget(c.url, true), c.proxied);
+    }
+}
+
+TEST(HttpRequestText, PutsTheHeadersInTheirOrder) {
+    const HttpRequestText request =
+        buildRequestText("http://h:8/p", true, "Agent", basicToken("user", "pass"));
+    EXPECT_EQ(request.text.substr(0, request.headerOffset), "GET http://h:8/p ");
+    EXPECT_EQ(request.headerText(),
+              "HTTP/1.0\r\n"
+              "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, "
+              "application/vnd.ms-powerpoint, application/vnd.ms-excel, application/msword, "
+              "application/x-shockwave-flash, */*\r\n"
+              "Accept-Charset: iso-8859-1,*,utf-8\r\n"
+              "Connection: close\r\n"
+              "User-Agent: Agent\r\n"
+              "Host: h\r\n"
+              "Proxy-Authorization: Basic dXNlcjpwYXNz\r\n"
+              "\r\n");
+    // Without "//" there is no Host line.
+    EXPECT_EQ(buildRequestText("http:x", false, "", "").text.find("Host:"), std::string::npos);
+}
+
+TEST(HttpRequestText, MakesTheBasicTokenOfAtMost99Characters) {
+    EXPECT_EQ(basicToken("Aladdin", "open sesame"), "QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
+    EXPECT_EQ(basicToken("user", ""), "dXNlcjo=");
+    const std::string longToken = basicToken(std::string(80, 'u'), std::string(80, 'p'));
+    EXPECT_EQ(longToken, basicToken(std::string(80, 'u'), std::string(18, 'p')));
+}
+
+TEST(HttpResponse, ParsesTheStatus) {
+    EXPECT_EQ(parseStatus("HTTP/1.0 200 OK\r\n"), 200);
+    EXPECT_EQ(parseStatus("HTTP/1.1\t302 Found\r\n"), 302);
+    EXPECT_EQ(parseStatus("HTTP/1.0  \r\n x404"), 404);
+    EXPECT_EQ(parseStatus("HTTP/1.0 9999999999"), 0);
+    EXPECT_EQ(parseStatus("garbage"), 0);
+    EXPECT_EQ(parseStatus(""), 0);
+}
+
+TEST(HttpResponse, FindsTheHeaderEndTheSameWayInAnyNumberOfBlocks) {
+    const std::string texts[] = {
+        "HTTP/1.0 200 OK\r\nA: b\r\n\r\nbody\n\nx",
+        "HTTP/1.0 200 OK\nA: b\n\nbody\r\n\r\nx",
+        "HTTP/1.0 200 OK\r\nA: b\r\n",
+    };
+    for (const std::string& text : texts) {
+        const auto whole = findHeaderEnd(text);
+        for (std::size_t split = 0; split <= text.size(); ++split) {
+            // The first part searched alone, then the whole from where that ended.
+            auto found = findHeaderEnd(std::string_view(text).substr(0, split));
+            if (!found) {
+                found = findHeaderEnd(text, split);
+            }
+            EXPECT_EQ(found, whole) << text << " split at " << split;
+        }
+    }
+    EXPECT_EQ(findHeaderEnd(texts[0]), 25u);
+    EXPECT_EQ(findHeaderEnd(texts[1]), 22u);
+    EXPECT_EQ(findHeaderEnd(texts[2]), std::nullopt);
+}
+
+TEST(HttpResponse, NamesTheRedirectTarget) {
+    const std::string page = "http://h/dir/page.php?a=1";
+    struct Case {
+        const char* name;
+        std::string response;
+        std::string url;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"absolute", "HTTP/1.0 301\r\nLocation: http://o/x \r\n\r\n", page, "http://o/x"},
+        {"any case", "HTTP/1.0 302\r\nLOCATION: HTTPS://o/y\r\n\r\n", page, "HTTPS://o/y"},
+        {"leading slash", "HTTP/1.0 302\r\nLocation: /root.txt\r\n\r\n", page, "http://h/root.txt"},
+        {"folder", "HTTP/1.0 302\r\nLocation: next.txt\r\n\r\n", page, "http://h/dir/next.txt"},
+        {"no path", "HTTP/1.0 302\r\nLocation: next.txt\r\n\r\n", "http://h", "http://h/next.txt"},
+        {"slash, no path", "HTTP/1.0 302\r\nLocation: /n\r\n\r\n", "http://h", "http://h/n"},
+        {"junk after the url", "HTTP/1.0 302\r\nLocation: n\r\n\r\n", "http://h/a/ HTTP/1.0",
+         "http://h/a/n"},
+        {"http: in the text", "HTTP/1.0 302\r\n\r\n<a href=x>http://o/z\r\n", page, "http://o/z"},
+        {"https: in the text", "HTTP/1.0 302\r\n\r\nhttps://o/s\n", page, "https://o/s"},
+        {"same url", "HTTP/1.0 302\r\nLocation: http://h/dir/page.php?a=1\r\n\r\n", page,
+         std::nullopt},
+        {"nothing", "HTTP/1.0 302\r\n\r\n", page, std::nullopt},
+        {"after a zero byte", std::string("HTTP/1.0 302\r\n\r\n\0http://o/", 25), page,
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(redirectUrl(c.response, c.url), c.expected);
+    }
+    const std::string longLocation = "HTTP/1.0 302\r\nLocation: http://" + std::string(4000, 'x');
+    EXPECT_EQ(redirectUrl(longLocation, page)->size(), 2047u);
+}
+
+TEST(Socks, BuildsTheMessagesByteForByte) {
+    EXPECT_EQ(ipv4Bytes("10.0.255.1"), (std::array<std::uint8_t, 4>{10, 0, 255, 1}));
+    for (const char* bad :
+         {"256.1.1.1", "1.2.3", "1.2.3.4.5", "1..2.3", "1.2.3.4x", "0001.2.3.4"}) {
+        EXPECT_EQ(ipv4Bytes(bad), std::nullopt) << bad;
+    }
+    const std::array<std::uint8_t, 4> address{192, 168, 1, 2};
+    EXPECT_EQ(socks4ConnectRequest(address, 80, "pc"),
+              std::string("\x04\x01\x00\x50\xc0\xa8\x01\x02pc\x00", 11));
+    EXPECT_EQ(socks4ConnectRequest(address, 80, std::string(200, 'n')).size(), 9u + 90u);
+    EXPECT_EQ(socks5Greeting(), std::string("\x05\x01\x02", 3));
+    EXPECT_EQ(socks5ConnectRequest(address, 8080),
+              std::string("\x05\x01\x00\x01\xc0\xa8\x01\x02\x1f\x90", 10));
+    EXPECT_EQ(socks5UserPasswordRequest("ab", "xyz"), std::string("\x01\x02"
+                                                                  "ab\x03xyz",
+                                                                  8));
+    const std::string longest = socks5UserPasswordRequest(std::string(300, 'u'), "p");
+    EXPECT_EQ(longest.size(), 1u + 1u + 255u + 1u + 1u);
+    EXPECT_EQ(static_cast<unsigned char>(longest[1]), 255);
+}
+
+TEST(ResponseBuffer, KeepsAZeroByteAndItsLimit) {
+    ResponseBuffer buffer(20000);
+    EXPECT_STREQ(buffer.data(), "");
+    ASSERT_EQ(buffer.append("abc"), ResponseBuffer::AppendResult::Stored);
+    EXPECT_STREQ(buffer.data(), "abc");
+    std::size_t reallocations = 0;
+    std::size_t capacity = buffer.capacity();
+    while (buffer.size() + 100 <= 20000) {
+        ASSERT_EQ(buffer.append(std::string(100, 'x')), ResponseBuffer::AppendResult::Stored);
+        EXPECT_EQ(buffer.data()[buffer.size()], '\0');
+        reallocations += buffer.capacity() != capacity ? 1 : 0;
+        capacity = buffer.capacity();
+    }
+    EXPECT_LE(reallocations, 2u); // 8200, 16400, then the limit
+    EXPECT_LE(buffer.capacity(), 20001u);
+    const std::size_t size = buffer.size();
+    EXPECT_EQ(buffer.append(std::string(200, 'y')), ResponseBuffer::AppendResult::TooLarge);
+    EXPECT_EQ(buffer.size(), size);
+    EXPECT_EQ(buffer.reserve(4096), ResponseBuffer::AppendResult::Stored);
+    buffer.clear();
+    EXPECT_EQ(buffer.size(), 0u);
+    EXPECT_STREQ(buffer.data(), "");
+}
+
+} // namespace
+} // namespace chronvale
